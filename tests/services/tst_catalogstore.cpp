@@ -7,10 +7,13 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QtEndian>
 #include <functional>
 #include <optional>
@@ -78,7 +81,9 @@ QStringList FilesBelow(const QString& root) {
     return files;
 }
 
-bool RunningAsRoot() { return geteuid() == 0; }
+bool RunningAsRoot() {
+    return geteuid() == 0;
+}
 
 // An ICO with one 8-bit paletted 4 x 4 image: palette 0 red, 1 green, 2 blue; the pixel at
 // (x, y) has colour (x + y) % 3; the AND mask makes the top-left pixel transparent.
@@ -155,6 +160,28 @@ private:
     QString Root() const { return mDir->path(); }
     QString File(const QString& name) const { return mDir->filePath(name); }
     QString DatabaseFile() const { return mPaths.DatabaseFile(); }
+    // The catalogue under test: the SQLite file, or the PostgreSQL database named by
+    // ORV_TEST_POSTGRES_URL (postgresql://user:password@host:port/database; its tables are
+    // dropped before every test).
+    QString mCatalogue;
+    bool OnPostgres() const { return mCatalogue.startsWith(QStringLiteral("postgresql://")); }
+
+    // A connection of the test's own to the catalogue under test.
+    QSqlDatabase RawConnection(const QString& name) const {
+        if (!OnPostgres()) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(DatabaseFile());
+            return db;
+        }
+        const QUrl url(mCatalogue);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(url.host());
+        db.setPort(url.port(5432));
+        db.setUserName(url.userName());
+        db.setPassword(url.password());
+        db.setDatabaseName(url.path().mid(1));
+        return db;
+    }
 
     std::unique_ptr<CatalogStore> OpenStore(const QString& file) {
         auto store = std::make_unique<CatalogStore>();
@@ -165,8 +192,9 @@ private:
     }
 
     bool Add(const QString& name, const QString& icon = {}) {
-        return Store().AddProgram(name, QStringLiteral("About ") + name, QStringLiteral("/bin/") + name,
-                                  icon, QStringLiteral("/tmp"), QStringLiteral("--x"));
+        return Store().AddProgram(name, QStringLiteral("About ") + name,
+                                  QStringLiteral("/bin/") + name, icon, QStringLiteral("/tmp"),
+                                  QStringLiteral("--x"));
     }
 
 private slots:
@@ -174,7 +202,8 @@ private slots:
         // The fixed pictures come from the platform's resources, which this makes available
         // to the data functions (they run before init).
         QTemporaryDir dir;
-        QCOMPARE(AppPaths(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("p"))).EnsureFiles(),
+        QCOMPARE(AppPaths(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("p")))
+                     .EnsureFiles(),
                  QString());
         QVERIFY(QFile::exists(QStringLiteral(":/orvane/default.ico")));
     }
@@ -184,7 +213,21 @@ private slots:
         QVERIFY(mDir->isValid());
         mPaths = AppPaths(File(QStringLiteral("app")), File(QStringLiteral("pictures")));
         QCOMPARE(mPaths.EnsureFiles(), QString());
-        mStore = OpenStore(DatabaseFile());
+        mCatalogue = qEnvironmentVariable("ORV_TEST_POSTGRES_URL");
+        if (mCatalogue.isEmpty()) {
+            mCatalogue = DatabaseFile();
+        } else {
+            {
+                QSqlDatabase db = RawConnection(QStringLiteral("reset"));
+                QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral(
+                    "DROP TABLE IF EXISTS permissions, principals, programs, folders, themes,"
+                    " catalog_meta CASCADE")));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("reset"));
+        }
+        mStore = OpenStore(mCatalogue);
     }
 
     void cleanup() {
@@ -195,7 +238,7 @@ private slots:
     // --- Opening --------------------------------------------------------------------------
 
     void newCatalogueHasTheDefaultTheme() {
-        QVERIFY(QFileInfo::exists(DatabaseFile()));
+        QVERIFY(OnPostgres() || QFileInfo::exists(DatabaseFile()));
         QCOMPARE(Store().GetDefaultTheme(), QStringLiteral("Default"));
         Recordset themes = Store().GetThemes();
         QCOMPARE(themes.RecordCount(), 1);
@@ -220,7 +263,8 @@ private slots:
     }
 
     void reopeningKeepsTheData() {
-        QVERIFY(Add(QStringLiteral("Editor"), WritePicture(File("i.png"), {20, 10}, Qt::red, "PNG")));
+        QVERIFY(
+            Add(QStringLiteral("Editor"), WritePicture(File("i.png"), {20, 10}, Qt::red, "PNG")));
         QVERIFY(Store().AddGroup(QStringLiteral("Staff")));
         QVERIFY(Store().AddPermission(QStringLiteral("Staff"), 1, QStringLiteral("Editor"), 2));
         QVERIFY(Store().AddFolder(QStringLiteral("Tools"), QStringLiteral("/opt/tools/")));
@@ -228,10 +272,11 @@ private slots:
         QVERIFY(Store().SetDefaultTheme(QStringLiteral("Blue")));
         mStore.reset();
 
-        mStore = OpenStore(DatabaseFile());
+        mStore = OpenStore(mCatalogue);
         QCOMPARE(Column(Store().GetPrograms(), QStringLiteral("Program_Name")),
                  QStringList{QStringLiteral("Editor")});
-        QCOMPARE(Column(Store().GetGroupPermissions(QStringLiteral("Staff")), QStringLiteral("Program_Name")),
+        QCOMPARE(Column(Store().GetGroupPermissions(QStringLiteral("Staff")),
+                        QStringLiteral("Program_Name")),
                  QStringList{QStringLiteral("Editor")});
         QCOMPARE(Column(Store().GetFolders(), QStringLiteral("Folder_Path")),
                  QStringList{QStringLiteral("/opt/tools/")});
@@ -246,12 +291,12 @@ private slots:
         QVERIFY(Add(QStringLiteral("First")));
         Store().OpenDatabase(File(QStringLiteral("other.db")));
         QCOMPARE(Store().GetPrograms().RecordCount(), 0);
-        Store().OpenDatabase(DatabaseFile());
+        Store().OpenDatabase(mCatalogue);
         QCOMPARE(Store().GetPrograms().RecordCount(), 1);
     }
 
     void twoStoresOnOneFileSeeEachOther() {
-        auto second = OpenStore(DatabaseFile());
+        auto second = OpenStore(mCatalogue);
         QVERIFY(Add(QStringLiteral("Shared")));
         QCOMPARE(second->GetProgramPath(QStringLiteral("shared")), QStringLiteral("/bin/Shared"));
         QVERIFY(!second->AddProgram(QStringLiteral("SHARED"), {}, {}, {}, {}, {}));
@@ -261,7 +306,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("text") << QByteArray("Program_Name;Path\nNotepad;notepad.exe\n");
         QTest::newRow("binary") << QByteArray("\x00\x01\x02\x03garbage\xff\xfe", 14).repeated(300);
-        QTest::newRow("access header") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20).repeated(100);
+        QTest::newRow("access header")
+            << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20).repeated(100);
     }
 
     void notACatalogue() {
@@ -286,11 +332,12 @@ private slots:
     void databaseOfAnotherProgramIsNotACatalogue() {
         const QString file = File(QStringLiteral("foreign.db"));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
             db.setDatabaseName(file);
             QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL)")));
+            QVERIFY(QSqlQuery(db).exec(
+                QStringLiteral("CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL)")));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
@@ -317,13 +364,16 @@ private slots:
 
     void closedStoreThrows() {
         CatalogStore store;
-        const auto error = ErrorOf([&] { store.AddProgram(QStringLiteral("X"), {}, {}, {}, {}, {}); });
+        const auto error =
+            ErrorOf([&] { store.AddProgram(QStringLiteral("X"), {}, {}, {}, {}, {}); });
         QVERIFY(error);
         QCOMPARE(error->Number(), ErrorNumber::DatabaseOpen);
         QCOMPARE(error->Source(), QStringLiteral("CatalogStore"));
     }
 
     void readOnlyCatalogueReadsButRefusesWrites() {
+        if (OnPostgres())
+            QSKIP("a file's permissions: SQLite only");
         if (RunningAsRoot())
             QSKIP("root ignores file permissions, so a read-only catalogue stays writable");
         QVERIFY(Add(QStringLiteral("Editor")));
@@ -369,6 +419,8 @@ private slots:
     }
 
     void readOnlyDirectoryStillReadsAnExistingCatalogue() {
+        if (OnPostgres())
+            QSKIP("a file's permissions: SQLite only");
         if (RunningAsRoot())
             QSKIP("root ignores file permissions, so a read-only directory stays writable");
         QVERIFY(Add(QStringLiteral("Editor")));
@@ -389,30 +441,39 @@ private slots:
     void addAndReadAProgram() {
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         QVERIFY(Store().AddProgram(QStringLiteral("  Notepad  "), QStringLiteral("Edits text"),
-                                   QStringLiteral("/usr/bin/notepad"), {}, QStringLiteral("/home/ "),
-                                   QStringLiteral("-n  ")));
+                                   QStringLiteral("/usr/bin/notepad"), {},
+                                   QStringLiteral("/home/ "), QStringLiteral("-n  ")));
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
         Recordset rs = Store().GetProgram(QStringLiteral("NOTEPAD "));
         QCOMPARE(rs.RecordCount(), 1);
         QCOMPARE(rs.Fields(QStringLiteral("Program_Name")).toString(), QStringLiteral("Notepad"));
-        QCOMPARE(rs.Fields(QStringLiteral("Program_Desc")).toString(), QStringLiteral("Edits text"));
-        QCOMPARE(rs.Fields(QStringLiteral("Program_Path")).toString(), QStringLiteral("/usr/bin/notepad"));
-        QCOMPARE(rs.Fields(QStringLiteral("Program_StartInDir")).toString(), QStringLiteral("/home/ "));
-        QCOMPARE(rs.Fields(QStringLiteral("Program_StartUpParms")).toString(), QStringLiteral("-n  "));
+        QCOMPARE(rs.Fields(QStringLiteral("Program_Desc")).toString(),
+                 QStringLiteral("Edits text"));
+        QCOMPARE(rs.Fields(QStringLiteral("Program_Path")).toString(),
+                 QStringLiteral("/usr/bin/notepad"));
+        QCOMPARE(rs.Fields(QStringLiteral("Program_StartInDir")).toString(),
+                 QStringLiteral("/home/ "));
+        QCOMPARE(rs.Fields(QStringLiteral("Program_StartUpParms")).toString(),
+                 QStringLiteral("-n  "));
         const QVariant added = rs.Fields(QStringLiteral("Program_Added_Date"));
         QCOMPARE(added.metaType(), QMetaType::fromType<QDateTime>());
         QVERIFY(added.toDateTime() >= before && added.toDateTime() <= after);
 
         Recordset properties = Store().GetProgramProperties(QStringLiteral("notepad"));
         QCOMPARE(properties.RecordCount(), 1);
-        QCOMPARE(properties.Fields(QStringLiteral("ProgramName")).toString(), QStringLiteral("Notepad"));
+        QCOMPARE(properties.Fields(QStringLiteral("ProgramName")).toString(),
+                 QStringLiteral("Notepad"));
         QCOMPARE(properties.Fields(QStringLiteral("AddedDate")).toDateTime(), added.toDateTime());
-        QCOMPARE(properties.Fields(QStringLiteral("ProgramPath")).toString(), QStringLiteral("/usr/bin/notepad"));
+        QCOMPARE(properties.Fields(QStringLiteral("ProgramPath")).toString(),
+                 QStringLiteral("/usr/bin/notepad"));
 
-        QCOMPARE(Store().GetProgramPath(QStringLiteral("notepad")), QStringLiteral("/usr/bin/notepad"));
-        QCOMPARE(Store().GetProgramStartInDir(QStringLiteral("Notepad")), QStringLiteral("/home/ "));
-        QCOMPARE(Store().GetProgramStartUpParms(QStringLiteral(" Notepad")), QStringLiteral("-n  "));
+        QCOMPARE(Store().GetProgramPath(QStringLiteral("notepad")),
+                 QStringLiteral("/usr/bin/notepad"));
+        QCOMPARE(Store().GetProgramStartInDir(QStringLiteral("Notepad")),
+                 QStringLiteral("/home/ "));
+        QCOMPARE(Store().GetProgramStartUpParms(QStringLiteral(" Notepad")),
+                 QStringLiteral("-n  "));
         QVERIFY(Store().GetProgramId(QStringLiteral("notepad")) > 0);
     }
 
@@ -423,7 +484,8 @@ private slots:
         QCOMPARE(Store().GetProgramStartInDir(QStringLiteral("Ghost")), QString());
         QCOMPARE(Store().GetProgramStartUpParms(QStringLiteral("Ghost")), QString());
         QCOMPARE(Store().GetProgramId(QStringLiteral("Ghost")), 0L);
-        QVERIFY(!Store().ModifyProgram(QStringLiteral("Ghost"), QStringLiteral("Spirit"), {}, {}, {}, {}));
+        QVERIFY(!Store().ModifyProgram(QStringLiteral("Ghost"), QStringLiteral("Spirit"), {}, {},
+                                       {}, {}));
         QVERIFY(!Store().DeleteProgram(QStringLiteral("Ghost")));
         QVERIFY(!Store().ExportProgramIcon(QStringLiteral("Ghost")));
         QVERIFY(!Store().SetProgramIcon(QStringLiteral("Ghost"), {}));
@@ -431,8 +493,8 @@ private slots:
     }
 
     void emptyFieldsAreEmptyNotNull() {
-        QVERIFY(Store().AddProgram(QStringLiteral("Bare"), QString(), QStringLiteral("/bin/bare"), {},
-                                   QString(), QString()));
+        QVERIFY(Store().AddProgram(QStringLiteral("Bare"), QString(), QStringLiteral("/bin/bare"),
+                                   {}, QString(), QString()));
         Recordset rs = Store().GetProgram(QStringLiteral("Bare"));
         for (const char* field : {"Program_Desc", "Program_StartInDir", "Program_StartUpParms"}) {
             QVERIFY(!rs.Fields(QLatin1String(field)).isNull());
@@ -480,7 +542,8 @@ private slots:
         QFETCH(QString, name);
         const QString stored = TrimSpaces(name);
         QVERIFY(Add(name));
-        QCOMPARE(Column(Store().GetPrograms(), QStringLiteral("Program_Name")), QStringList{stored});
+        QCOMPARE(Column(Store().GetPrograms(), QStringLiteral("Program_Name")),
+                 QStringList{stored});
         Recordset rs = Store().GetProgram(stored);
         QCOMPARE(rs.RecordCount(), 1);
         QCOMPARE(rs.Fields(QStringLiteral("Program_Name")).toString(), stored);
@@ -492,7 +555,8 @@ private slots:
         QVERIFY(Store().AddGroup(name));
         QVERIFY(Store().AddPermission(name, 1, stored, 1));
         QVERIFY(Store().AddPermission(name, 0, stored, 2));
-        QCOMPARE(Column(Store().GetUserPermissions(name, QStringLiteral("S-1-5-21-7")), QStringLiteral("PrgName")),
+        QCOMPARE(Column(Store().GetUserPermissions(name, QStringLiteral("S-1-5-21-7")),
+                        QStringLiteral("PrgName")),
                  QStringList{stored});
         QCOMPARE(Column(Store().GetGroupPermissions(name), QStringLiteral("Program_Name")),
                  QStringList{stored});
@@ -534,7 +598,8 @@ private slots:
         QTest::newRow("umlaut") << QStringLiteral("Ärger") << QStringLiteral("ärger");
         QTest::newRow("greek") << QStringLiteral("Σίσυφος") << QStringLiteral("ΣΊΣΥΦΟΣ");
         QTest::newRow("spaces") << QStringLiteral("Notepad") << QStringLiteral("  notepad ");
-        QTest::newRow("sharp s upper-cases to SS") << QStringLiteral("Straße") << QStringLiteral("STRASSE");
+        QTest::newRow("sharp s upper-cases to SS")
+            << QStringLiteral("Straße") << QStringLiteral("STRASSE");
     }
 
     void duplicatesInAnyLetterCaseAreRefused() {
@@ -561,7 +626,8 @@ private slots:
         QVERIFY(!Store().UserExists(QStringLiteral("ANN")));
         // A user and a group of one name are two principals.
         QVERIFY(Store().AddUser(QStringLiteral("Staff"), QStringLiteral("S-4")));
-        QVERIFY(Store().GetObjectId(QStringLiteral("Staff"), 1) != Store().GetObjectId(QStringLiteral("Staff"), 2));
+        QVERIFY(Store().GetObjectId(QStringLiteral("Staff"), 1) !=
+                Store().GetObjectId(QStringLiteral("Staff"), 2));
         QVERIFY(Store().CreateTheme(QStringLiteral("Blue"), {}, {}, {}));
         QVERIFY(Store().CreateTheme(QStringLiteral("blue"), {}, {}, {}));
         QVERIFY(!Store().CreateTheme(QStringLiteral("Blue"), {}, {}, {}));
@@ -569,7 +635,8 @@ private slots:
     }
 
     void programsAreListedByUpperCaseName() {
-        for (const char* name : {"beta", "Alpha", "gamma", "Zeta", "ärger", "_under", "alpha2", "10 Tools"})
+        for (const char* name :
+             {"beta", "Alpha", "gamma", "Zeta", "ärger", "_under", "alpha2", "10 Tools"})
             QVERIFY(Add(QString::fromUtf8(name)));
         QCOMPARE(Column(Store().GetPrograms(), QStringLiteral("Program_Name")),
                  (QStringList{"10 Tools", "Alpha", "alpha2", "beta", "gamma", "Zeta", "_under",
@@ -586,9 +653,12 @@ private slots:
         QCOMPARE(rs.RecordCount(), 1);
         QCOMPARE(rs.Fields(QStringLiteral("Program_Name")).toString(), QStringLiteral("Writer"));
         QCOMPARE(rs.Fields(QStringLiteral("Program_Desc")).toString(), QStringLiteral("new desc"));
-        QCOMPARE(rs.Fields(QStringLiteral("Program_Path")).toString(), QStringLiteral("/opt/writer"));
-        QCOMPARE(rs.Fields(QStringLiteral("Program_StartInDir")).toString(), QStringLiteral("/srv "));
-        QCOMPARE(rs.Fields(QStringLiteral("Program_StartUpParms")).toString(), QStringLiteral(" -q"));
+        QCOMPARE(rs.Fields(QStringLiteral("Program_Path")).toString(),
+                 QStringLiteral("/opt/writer"));
+        QCOMPARE(rs.Fields(QStringLiteral("Program_StartInDir")).toString(),
+                 QStringLiteral("/srv "));
+        QCOMPARE(rs.Fields(QStringLiteral("Program_StartUpParms")).toString(),
+                 QStringLiteral(" -q"));
         // Unchanged name with unchanged values is a success too.
         QVERIFY(Store().ModifyProgram(QStringLiteral("Writer"), QStringLiteral("Writer"),
                                       QStringLiteral("new desc"), QStringLiteral("/opt/writer"),
@@ -596,8 +666,12 @@ private slots:
     }
 
     void renameKeepsRulesIconAndDate() {
-        QVERIFY(Add(QStringLiteral("notepad"), WritePicture(File("n.png"), {24, 16}, Qt::blue, "PNG")));
-        const QDateTime added = Store().GetProgram(QStringLiteral("notepad")).Fields(QStringLiteral("Program_Added_Date")).toDateTime();
+        QVERIFY(
+            Add(QStringLiteral("notepad"), WritePicture(File("n.png"), {24, 16}, Qt::blue, "PNG")));
+        const QDateTime added = Store()
+                                    .GetProgram(QStringLiteral("notepad"))
+                                    .Fields(QStringLiteral("Program_Added_Date"))
+                                    .toDateTime();
         QVERIFY(Store().AddGroup(QStringLiteral("Staff")));
         QVERIFY(Store().AddUser(QStringLiteral("ann"), QStringLiteral("S-1")));
         QVERIFY(Store().AddPermission(QStringLiteral("Staff"), 1, QStringLiteral("notepad"), 2));
@@ -607,16 +681,25 @@ private slots:
         const long id = Store().GetProgramId(QStringLiteral("notepad"));
 
         // Only the letter case changes: allowed.
-        QVERIFY(Store().ModifyProgram(QStringLiteral("notepad"), QStringLiteral("Notepad"), {}, {}, {}, {}));
-        QCOMPARE(Column(Store().GetPrograms(), QStringLiteral("Program_Name")), QStringList{"Notepad"});
+        QVERIFY(Store().ModifyProgram(QStringLiteral("notepad"), QStringLiteral("Notepad"), {}, {},
+                                      {}, {}));
+        QCOMPARE(Column(Store().GetPrograms(), QStringLiteral("Program_Name")),
+                 QStringList{"Notepad"});
         // A real rename.
-        QVERIFY(Store().ModifyProgram(QStringLiteral("Notepad"), QStringLiteral("Editor"), {}, {}, {}, {}));
+        QVERIFY(Store().ModifyProgram(QStringLiteral("Notepad"), QStringLiteral("Editor"), {}, {},
+                                      {}, {}));
         QCOMPARE(Store().GetProgramId(QStringLiteral("Editor")), id);
-        QCOMPARE(Column(Store().GetGroupPermissions(QStringLiteral("Staff")), QStringLiteral("Program_Name")),
+        QCOMPARE(Column(Store().GetGroupPermissions(QStringLiteral("Staff")),
+                        QStringLiteral("Program_Name")),
                  QStringList{"Editor"});
-        QCOMPARE(Column(Store().GetUserPermissions(QStringLiteral("ann"), QStringLiteral("S-1")), QStringLiteral("PrgName")),
+        QCOMPARE(Column(Store().GetUserPermissions(QStringLiteral("ann"), QStringLiteral("S-1")),
+                        QStringLiteral("PrgName")),
                  QStringList{"Editor"});
-        QCOMPARE(Store().GetProgram(QStringLiteral("Editor")).Fields(QStringLiteral("Program_Added_Date")).toDateTime(), added);
+        QCOMPARE(Store()
+                     .GetProgram(QStringLiteral("Editor"))
+                     .Fields(QStringLiteral("Program_Added_Date"))
+                     .toDateTime(),
+                 added);
         // The stale picture of the old name is gone; the icon comes along.
         QVERIFY(!QFileInfo::exists(mPaths.PictureFile(QStringLiteral("notepad"))));
         QVERIFY(Store().ExportProgramIcon(QStringLiteral("Editor")));
@@ -638,9 +721,12 @@ private slots:
         QVERIFY(Store().DeleteProgram(QStringLiteral(" EDITOR ")));
         QVERIFY(!QFileInfo::exists(picture));
         QCOMPARE(Store().GetProgramId(QStringLiteral("Editor")), 0L);
-        QCOMPARE(Column(Store().GetGroupPermissions(QStringLiteral("Staff")), QStringLiteral("Program_Name")),
+        QCOMPARE(Column(Store().GetGroupPermissions(QStringLiteral("Staff")),
+                        QStringLiteral("Program_Name")),
                  QStringList{"Mail"});
-        QCOMPARE(Store().GetUserPermissions(QStringLiteral("ann"), QStringLiteral("S-1")).RecordCount(), 0);
+        QCOMPARE(
+            Store().GetUserPermissions(QStringLiteral("ann"), QStringLiteral("S-1")).RecordCount(),
+            0);
         QCOMPARE(Store().GetPermissionsByUser().RecordCount(), 0);
         QCOMPARE(Store().GetPermissionsByGroup().RecordCount(), 1);
         QVERIFY(!Store().DeleteProgram(QStringLiteral("Editor")));
@@ -698,16 +784,19 @@ private slots:
     void iconFromAPictureFile() {
         QFETCH(QByteArray, format);
         QFETCH(QSize, size);
-        const QString picture = WritePicture(File(QStringLiteral("icon.") + QString::fromLatin1(format).toLower()),
-                                             size, QColor(200, 30, 40), format.constData());
+        const QString picture =
+            WritePicture(File(QStringLiteral("icon.") + QString::fromLatin1(format).toLower()),
+                         size, QColor(200, 30, 40), format.constData());
         QVERIFY(Add(QStringLiteral("Painted"), picture));
         QVERIFY(Store().ExportProgramIcon(QStringLiteral("painted")));
         // The file is named after the name given to the export.
         const QImage written(mPaths.PictureFile(QStringLiteral("painted")));
         QCOMPARE(written.size(), size);
         const QColor centre = written.pixelColor(size.width() / 2, size.height() / 2);
-        QVERIFY(qAbs(centre.red() - 200) < 8 && qAbs(centre.green() - 30) < 8 && qAbs(centre.blue() - 40) < 8);
-        QCOMPARE(QImageReader(mPaths.PictureFile(QStringLiteral("painted"))).format(), QByteArray("bmp"));
+        QVERIFY(qAbs(centre.red() - 200) < 8 && qAbs(centre.green() - 30) < 8 &&
+                qAbs(centre.blue() - 40) < 8);
+        QCOMPARE(QImageReader(mPaths.PictureFile(QStringLiteral("painted"))).format(),
+                 QByteArray("bmp"));
     }
 
     void unusableIconFileStillAddsTheProgram_data() {
@@ -734,7 +823,8 @@ private slots:
         QCOMPARE(QImage(mPaths.PictureFile(QStringLiteral("Editor"))).size(), QSize(12, 34));
         // An unusable file keeps the old icon.
         QVERIFY(!Store().SetProgramIcon(QStringLiteral("Editor"), File("missing.png")));
-        QVERIFY(!Store().SetProgramIcon(QStringLiteral("Editor"), WriteText(File("t.png"), "text")));
+        QVERIFY(
+            !Store().SetProgramIcon(QStringLiteral("Editor"), WriteText(File("t.png"), "text")));
         QVERIFY(Store().ExportProgramIcon(QStringLiteral("Editor")));
         QCOMPARE(QImage(mPaths.PictureFile(QStringLiteral("Editor"))).size(), QSize(12, 34));
         // The icon can be replaced by an ICO, and removed.
@@ -815,6 +905,31 @@ private slots:
         QVERIFY(DecodeIcoImage(bytes).isNull());
     }
 
+    void mutatedIcosDoNotCrash() {
+        // Damaged icons come from picture files anyone may pick: the decoder must only ever
+        // answer with a picture or a null image (run under the sanitizers).
+        const QByteArray seeds[] = {ReadAll(QStringLiteral(":/orvane/default.ico")), PalettedIco()};
+        QRandomGenerator random(20240601);
+        int decoded = 0;
+        for (const QByteArray& seed : seeds) {
+            for (int round = 0; round < 3000; ++round) {
+                QByteArray bytes = seed;
+                const int flips = 1 + random.bounded(4);
+                for (int i = 0; i < flips; ++i) {
+                    // Mostly the directory and the DIB header, where the sizes live.
+                    const int at = random.bounded(4) == 0
+                                       ? random.bounded(int(bytes.size()))
+                                       : random.bounded(qMin(80, int(bytes.size())));
+                    bytes[at] = char(random.bounded(256));
+                }
+                if (random.bounded(5) == 0)
+                    bytes.truncate(random.bounded(int(bytes.size())));
+                decoded += DecodeIcoImage(bytes).isNull() ? 0 : 1;
+            }
+        }
+        QVERIFY(decoded > 0);
+    }
+
     // --- Rules ----------------------------------------------------------------------------
 
     void principals() {
@@ -838,13 +953,20 @@ private slots:
         QTest::addColumn<QString>("principal");
         QTest::addColumn<QString>("program");
         QTest::addColumn<int>("kind");
-        QTest::newRow("unknown program") << "Staff" << "Ghost" << 2;
-        QTest::newRow("empty program") << "Staff" << "" << 2;
-        QTest::newRow("unknown group") << "Nobody" << "Editor" << 2;
-        QTest::newRow("group as user") << "Staff" << "Editor" << 1;
-        QTest::newRow("user as group") << "ann" << "Editor" << 2;
-        QTest::newRow("kind 0") << "Staff" << "Editor" << 0;
-        QTest::newRow("kind 3") << "Staff" << "Editor" << 3;
+        QTest::newRow("unknown program") << "Staff"
+                                         << "Ghost" << 2;
+        QTest::newRow("empty program") << "Staff"
+                                       << "" << 2;
+        QTest::newRow("unknown group") << "Nobody"
+                                       << "Editor" << 2;
+        QTest::newRow("group as user") << "Staff"
+                                       << "Editor" << 1;
+        QTest::newRow("user as group") << "ann"
+                                       << "Editor" << 2;
+        QTest::newRow("kind 0") << "Staff"
+                                << "Editor" << 0;
+        QTest::newRow("kind 3") << "Staff"
+                                << "Editor" << 3;
     }
 
     void addPermissionNeedsPrincipalAndProgram() {
@@ -855,7 +977,9 @@ private slots:
         QVERIFY(Store().AddGroup(QStringLiteral("Staff")));
         QVERIFY(Store().AddUser(QStringLiteral("ann"), QStringLiteral("S-1")));
         QVERIFY(!Store().AddPermission(principal, 1, program, kind));
-        QCOMPARE(Store().GetPermissionsByGroup().RecordCount() + Store().GetPermissionsByUser().RecordCount(), 0);
+        QCOMPARE(Store().GetPermissionsByGroup().RecordCount() +
+                     Store().GetPermissionsByUser().RecordCount(),
+                 0);
     }
 
     void rulesComeInInsertionOrder() {
@@ -867,14 +991,16 @@ private slots:
         QVERIFY(Store().AddPermission(QStringLiteral("Staff"), 1, QStringLiteral("Mail"), 2));
         QVERIFY(Store().AddPermission(QStringLiteral("Staff"), 7, QStringLiteral("Browser"), 2));
         Recordset rs = Store().GetGroupPermissions(QStringLiteral("Staff"));
-        QCOMPARE(Column(rs, QStringLiteral("Program_Name")), (QStringList{"Zed", "alpha", "Mail", "Browser"}));
+        QCOMPARE(Column(rs, QStringLiteral("Program_Name")),
+                 (QStringList{"Zed", "alpha", "Mail", "Browser"}));
         QCOMPARE(IntColumn(rs, QStringLiteral("Status")), (QList<int>{1, 0, 1, 7}));
         QCOMPARE(rs.Fields(QStringLiteral("Status")).metaType(), QMetaType::fromType<int>());
 
         // Replacing a rule moves it to the end; one rule per principal and program.
         QVERIFY(Store().AddPermission(QStringLiteral("Staff"), 1, QStringLiteral("alpha"), 2));
         rs = Store().GetGroupPermissions(QStringLiteral("Staff"));
-        QCOMPARE(Column(rs, QStringLiteral("Program_Name")), (QStringList{"Zed", "Mail", "Browser", "alpha"}));
+        QCOMPARE(Column(rs, QStringLiteral("Program_Name")),
+                 (QStringList{"Zed", "Mail", "Browser", "alpha"}));
         QCOMPARE(IntColumn(rs, QStringLiteral("Status")), (QList<int>{1, 1, 7, 1}));
 
         // The permission editor's sequence: delete, then add.
@@ -883,7 +1009,8 @@ private slots:
         QVERIFY(!Store().DeletePermission(staff, Store().GetProgramId(QStringLiteral("Zed"))));
         QVERIFY(!Store().DeletePermission(0, 0));
         QVERIFY(Store().AddPermission(QStringLiteral("Staff"), 0, QStringLiteral("Zed"), 2));
-        QCOMPARE(Column(Store().GetGroupPermissions(QStringLiteral("Staff")), QStringLiteral("Program_Name")),
+        QCOMPARE(Column(Store().GetGroupPermissions(QStringLiteral("Staff")),
+                        QStringLiteral("Program_Name")),
                  (QStringList{"Mail", "Browser", "alpha", "Zed"}));
         QCOMPARE(Store().GetGroupPermissions(QStringLiteral("staff")).RecordCount(), 0);
         QCOMPARE(Store().GetGroupPermissions(QStringLiteral("Nobody")).RecordCount(), 0);
@@ -892,14 +1019,18 @@ private slots:
         Recordset all = Store().GetGroupPermissions(QStringLiteral("Staff"));
         while (!all.IsEOF()) {
             const QString program = all.Fields(QStringLiteral("Program_Name")).toString();
-            QCOMPARE(Store().GetGroupRuleStatus(QStringLiteral("Staff"), QStringLiteral(" ") + program.toLower()),
+            QCOMPARE(Store().GetGroupRuleStatus(QStringLiteral("Staff"),
+                                                QStringLiteral(" ") + program.toLower()),
                      std::optional<int>(all.Fields(QStringLiteral("Status")).toInt()));
             all.MoveNext();
         }
-        QCOMPARE(Store().GetGroupRuleStatus(QStringLiteral("staff"), QStringLiteral("Zed")), std::nullopt);
-        QCOMPARE(Store().GetGroupRuleStatus(QStringLiteral("Staff"), QStringLiteral("Ghost")), std::nullopt);
+        QCOMPARE(Store().GetGroupRuleStatus(QStringLiteral("staff"), QStringLiteral("Zed")),
+                 std::nullopt);
+        QCOMPARE(Store().GetGroupRuleStatus(QStringLiteral("Staff"), QStringLiteral("Ghost")),
+                 std::nullopt);
         QVERIFY(Add(QStringLiteral("Unruled")));
-        QCOMPARE(Store().GetGroupRuleStatus(QStringLiteral("Staff"), QStringLiteral("Unruled")), std::nullopt);
+        QCOMPARE(Store().GetGroupRuleStatus(QStringLiteral("Staff"), QStringLiteral("Unruled")),
+                 std::nullopt);
     }
 
     void userRulesMatchNameAndSid_data() {
@@ -907,12 +1038,24 @@ private slots:
         QTest::addColumn<QString>("askedName");
         QTest::addColumn<QString>("askedSid");
         QTest::addColumn<int>("rules");
-        QTest::newRow("same name and sid") << "S-1-5-21-9" << "ann" << "S-1-5-21-9" << 2;
-        QTest::newRow("other sid") << "S-1-5-21-9" << "ann" << "S-1-5-21-8" << 0;
-        QTest::newRow("sid asked empty") << "S-1-5-21-9" << "ann" << "" << 0;
-        QTest::newRow("stored sid empty, asked") << "" << "ann" << "S-1-5-21-9" << 0;
-        QTest::newRow("both sids empty") << "" << "ann" << "" << 2;
-        QTest::newRow("name in other case") << "S-1-5-21-9" << "Ann" << "S-1-5-21-9" << 0;
+        QTest::newRow("same name and sid") << "S-1-5-21-9"
+                                           << "ann"
+                                           << "S-1-5-21-9" << 2;
+        QTest::newRow("other sid") << "S-1-5-21-9"
+                                   << "ann"
+                                   << "S-1-5-21-8" << 0;
+        QTest::newRow("sid asked empty") << "S-1-5-21-9"
+                                         << "ann"
+                                         << "" << 0;
+        QTest::newRow("stored sid empty, asked") << ""
+                                                 << "ann"
+                                                 << "S-1-5-21-9" << 0;
+        QTest::newRow("both sids empty") << ""
+                                         << "ann"
+                                         << "" << 2;
+        QTest::newRow("name in other case") << "S-1-5-21-9"
+                                            << "Ann"
+                                            << "S-1-5-21-9" << 0;
     }
 
     void userRulesMatchNameAndSid() {
@@ -931,7 +1074,8 @@ private slots:
                  rules ? std::optional<int>(0) : std::nullopt);
         QCOMPARE(Store().GetUserRuleStatus(askedName, askedSid, QStringLiteral("editor")),
                  rules ? std::optional<int>(1) : std::nullopt);
-        QCOMPARE(Store().GetUserRuleStatus(askedName, askedSid, QStringLiteral("Ghost")), std::nullopt);
+        QCOMPARE(Store().GetUserRuleStatus(askedName, askedSid, QStringLiteral("Ghost")),
+                 std::nullopt);
         if (rules) {
             QCOMPARE(Column(rs, QStringLiteral("Username")), (QStringList{"ann", "ann"}));
             QCOMPARE(Column(rs, QStringLiteral("PrgName")), (QStringList{"Mail", "Editor"}));
@@ -979,8 +1123,10 @@ private slots:
         QVERIFY(Store().AddPermission(QStringLiteral("zoe"), 1, QStringLiteral("Editor"), 1));
 
         Recordset groups = Store().GetPermissionsByGroup();
-        QCOMPARE(Column(groups, QStringLiteral("PrgName")), (QStringList{"Editor", "Editor", "mail", "mail", "zip"}));
-        QCOMPARE(Column(groups, QStringLiteral("ObjectName")), (QStringList{"Admins", "Staff", "Staff", "admins", "Staff"}));
+        QCOMPARE(Column(groups, QStringLiteral("PrgName")),
+                 (QStringList{"Editor", "Editor", "mail", "mail", "zip"}));
+        QCOMPARE(Column(groups, QStringLiteral("ObjectName")),
+                 (QStringList{"Admins", "Staff", "Staff", "admins", "Staff"}));
         QCOMPARE(IntColumn(groups, QStringLiteral("Status")), (QList<int>{1, 1, 0, 1, 1}));
         Recordset users = Store().GetPermissionsByUser();
         QCOMPARE(Column(users, QStringLiteral("PrgName")), (QStringList{"Editor", "mail", "mail"}));
@@ -990,8 +1136,9 @@ private slots:
 
     void ruleQueriesUseIndexes() {
         // The launcher asks for these once per candidate: no full scan of the rules.
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plan"));
-        db.setDatabaseName(DatabaseFile());
+        if (OnPostgres())
+            QSKIP("SQLite's query plans");
+        QSqlDatabase db = RawConnection(QStringLiteral("plan"));
         QVERIFY(db.open());
         const char* queries[] = {
             "SELECT o.object_name, p.program_name, r.status FROM principals o"
@@ -1041,32 +1188,34 @@ private slots:
         QVERIFY(Add(QStringLiteral("First")));
         QVERIFY(Store().AddPermission(QStringLiteral("Staff"), 1, QStringLiteral("First"), 2));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
-            db.setDatabaseName(DatabaseFile());
+            QSqlDatabase db = RawConnection(QStringLiteral("seed"));
             QVERIFY(db.open());
             QVERIFY(db.transaction());
-            QSqlQuery program(db);
-            QVERIFY(program.prepare(QStringLiteral(
-                "INSERT INTO programs (program_name, name_key, added_date) VALUES (?, ?, ?)")));
-            QSqlQuery rule(db);
-            QVERIFY(rule.prepare(QStringLiteral(
-                "INSERT INTO permissions (object_id, program_id, status)"
-                " SELECT o.object_id, p.program_id, ? FROM principals o, programs p"
-                " WHERE o.object_name = ? AND o.object_kind = ? AND p.name_key = ?")));
-            for (int i = 0; i < kPrograms; ++i) {
-                const QString name = QStringLiteral("Program %1").arg(i);
-                program.addBindValue(name);
-                program.addBindValue(name.toUpper());
-                program.addBindValue(QStringLiteral("2024-01-01T00:00:00.000Z"));
-                QVERIFY(program.exec());
-                for (const auto& [principal, kind] : {std::pair{"Staff", 2}, std::pair{"ann", 1}}) {
-                    if (kind == 1 && i % 10 != 0)
-                        continue;
-                    rule.addBindValue(i % 2);
-                    rule.addBindValue(QLatin1String(principal));
-                    rule.addBindValue(kind);
-                    rule.addBindValue(name.toUpper());
-                    QVERIFY(rule.exec());
+            {
+                QSqlQuery program(db);
+                QVERIFY(program.prepare(QStringLiteral(
+                    "INSERT INTO programs (program_name, name_key, added_date) VALUES (?, ?, ?)")));
+                QSqlQuery rule(db);
+                QVERIFY(rule.prepare(QStringLiteral(
+                    "INSERT INTO permissions (object_id, program_id, status)"
+                    " SELECT o.object_id, p.program_id, ? FROM principals o, programs p"
+                    " WHERE o.object_name = ? AND o.object_kind = ? AND p.name_key = ?")));
+                for (int i = 0; i < kPrograms; ++i) {
+                    const QString name = QStringLiteral("Program %1").arg(i);
+                    program.addBindValue(name);
+                    program.addBindValue(name.toUpper());
+                    program.addBindValue(QStringLiteral("2024-01-01T00:00:00.000Z"));
+                    QVERIFY(program.exec());
+                    for (const auto& [principal, kind] :
+                         {std::pair{"Staff", 2}, std::pair{"ann", 1}}) {
+                        if (kind == 1 && i % 10 != 0)
+                            continue;
+                        rule.addBindValue(i % 2);
+                        rule.addBindValue(QLatin1String(principal));
+                        rule.addBindValue(kind);
+                        rule.addBindValue(name.toUpper());
+                        QVERIFY(rule.exec());
+                    }
                 }
             }
             QVERIFY(db.commit());
@@ -1080,24 +1229,30 @@ private slots:
         QCOMPARE(group.RecordCount(), kPrograms + 2);
         QCOMPARE(group.Fields(QStringLiteral("Program_Name")).toString(), QStringLiteral("First"));
         QCOMPARE(group.Rows().last().first().toString(), QStringLiteral("Last"));
-        QCOMPARE(Store().GetUserPermissions(QStringLiteral("ann"), QStringLiteral("S-1")).RecordCount(),
-                 kPrograms / 10);
+        QCOMPARE(
+            Store().GetUserPermissions(QStringLiteral("ann"), QStringLiteral("S-1")).RecordCount(),
+            kPrograms / 10);
         QCOMPARE(Store().GetPrograms().RecordCount(), kPrograms + 2);
 
         QElapsedTimer timer;
         timer.start();
         constexpr int kCandidates = 300;
         for (int i = 0; i < kCandidates; ++i) {
-            QCOMPARE(Store().GetUserPermissions(QStringLiteral("ann"), QStringLiteral("S-1")).RecordCount(),
+            QCOMPARE(Store()
+                         .GetUserPermissions(QStringLiteral("ann"), QStringLiteral("S-1"))
+                         .RecordCount(),
                      kPrograms / 10);
-            QCOMPARE(Store().GetGroupPermissions(QStringLiteral("Staff")).RecordCount(), kPrograms + 2);
+            QCOMPARE(Store().GetGroupPermissions(QStringLiteral("Staff")).RecordCount(),
+                     kPrograms + 2);
         }
         const qint64 elapsed = timer.elapsed();
-        qInfo("%d candidates x 2 rule queries over %d rules: %lld ms", kCandidates, kPrograms, elapsed);
+        qInfo("%d candidates x 2 rule queries over %d rules: %lld ms", kCandidates, kPrograms,
+              elapsed);
         timer.restart();
         for (int i = 0; i < kPrograms; ++i) {
             const QString name = QStringLiteral("program %1").arg(i);
-            QCOMPARE(Store().GetGroupRuleStatus(QStringLiteral("Staff"), name), std::optional<int>(i % 2));
+            QCOMPARE(Store().GetGroupRuleStatus(QStringLiteral("Staff"), name),
+                     std::optional<int>(i % 2));
             QCOMPARE(Store().GetUserRuleStatus(QStringLiteral("ann"), QStringLiteral("S-1"), name),
                      i % 10 == 0 ? std::optional<int>(i % 2) : std::nullopt);
         }
@@ -1116,18 +1271,21 @@ private slots:
         QVERIFY(Store().AddFolder(QStringLiteral("  Data "), QStringLiteral("/srv/data/")));
         QVERIFY(Store().AddFolder(QStringLiteral("tools"), QString()));
         Recordset rs = Store().GetFolders();
-        QCOMPARE(Column(rs, QStringLiteral("Folder_Name")), (QStringList{"Tools", "Home", "Tools", "  Data ", "tools"}));
+        QCOMPARE(Column(rs, QStringLiteral("Folder_Name")),
+                 (QStringList{"Tools", "Home", "Tools", "  Data ", "tools"}));
         QCOMPARE(Column(rs, QStringLiteral("Folder_Path")),
                  (QStringList{"/opt/tools/", "/home/ann/", "/usr/share/tools/", "/srv/data/", ""}));
 
         QVERIFY(Store().DeleteFolder(QStringLiteral("Tools"))); // both entries of that name
-        QCOMPARE(Column(Store().GetFolders(), QStringLiteral("Folder_Name")), (QStringList{"Home", "  Data ", "tools"}));
+        QCOMPARE(Column(Store().GetFolders(), QStringLiteral("Folder_Name")),
+                 (QStringList{"Home", "  Data ", "tools"}));
         QVERIFY(!Store().DeleteFolder(QStringLiteral("Tools")));
         QVERIFY(!Store().DeleteFolder(QStringLiteral("Nothing")));
         QVERIFY(!Store().DeleteFolder(QString()));
         // The windows show names trimmed; the trimmed name finds the entry.
         QVERIFY(Store().DeleteFolder(QStringLiteral("Data")));
-        QCOMPARE(Column(Store().GetFolders(), QStringLiteral("Folder_Name")), (QStringList{"Home", "tools"}));
+        QCOMPARE(Column(Store().GetFolders(), QStringLiteral("Folder_Name")),
+                 (QStringList{"Home", "tools"}));
     }
 
     // --- Themes ---------------------------------------------------------------------------
@@ -1140,47 +1298,66 @@ private slots:
         QCOMPARE(rs.RecordCount(), 1);
         QCOMPARE(rs.Fields(QStringLiteral("Theme_Name")).toString(), QStringLiteral("Sunset"));
         QCOMPARE(rs.Fields(QStringLiteral("Theme_LogoSplash")).toByteArray(), ReadAll(splash));
-        QCOMPARE(rs.Fields(QStringLiteral("Theme_LogoAddRemove")).toByteArray(), ReadAll(addRemove));
+        QCOMPARE(rs.Fields(QStringLiteral("Theme_LogoAddRemove")).toByteArray(),
+                 ReadAll(addRemove));
         QCOMPARE(rs.Fields(QStringLiteral("Theme_LogoSetup")).toByteArray(), QByteArray());
         QVERIFY(rs.Fields(QStringLiteral("Theme_LogoSplash")).toString().length() > 0);
         QVERIFY(rs.Fields(QStringLiteral("Theme_LogoSetup")).toString().isEmpty());
 
-        QVERIFY(Store().ExportThemeLogo(QStringLiteral("Sunset"), QStringLiteral("Theme_LogoSplash")));
-        QVERIFY(Store().ExportThemeLogo(QStringLiteral("Sunset"), QStringLiteral("Theme_LogoAddRemove")));
-        QVERIFY(!Store().ExportThemeLogo(QStringLiteral("Sunset"), QStringLiteral("Theme_LogoSetup")));
+        QVERIFY(
+            Store().ExportThemeLogo(QStringLiteral("Sunset"), QStringLiteral("Theme_LogoSplash")));
+        QVERIFY(Store().ExportThemeLogo(QStringLiteral("Sunset"),
+                                        QStringLiteral("Theme_LogoAddRemove")));
+        QVERIFY(
+            !Store().ExportThemeLogo(QStringLiteral("Sunset"), QStringLiteral("Theme_LogoSetup")));
         const QImage logo(mPaths.PictureFile(QStringLiteral("Theme_LogoSplash")));
         QCOMPARE(logo.size(), QSize(250, 53));
         QCOMPARE(logo.pixelColor(10, 10), QColor(Qt::red));
-        QCOMPARE(QImageReader(mPaths.PictureFile(QStringLiteral("Theme_LogoSplash"))).format(), QByteArray("bmp"));
-        QCOMPARE(QImage(mPaths.PictureFile(QStringLiteral("Theme_LogoAddRemove"))).size(), QSize(200, 42));
+        QCOMPARE(QImageReader(mPaths.PictureFile(QStringLiteral("Theme_LogoSplash"))).format(),
+                 QByteArray("bmp"));
+        QCOMPARE(QImage(mPaths.PictureFile(QStringLiteral("Theme_LogoAddRemove"))).size(),
+                 QSize(200, 42));
         QVERIFY(!QFileInfo::exists(mPaths.PictureFile(QStringLiteral("Theme_LogoSetup"))));
-        QCOMPARE(Column(Store().GetThemes(), QStringLiteral("Theme_Name")), (QStringList{"Default", "Sunset"}));
+        QCOMPARE(Column(Store().GetThemes(), QStringLiteral("Theme_Name")),
+                 (QStringList{"Default", "Sunset"}));
     }
 
     void exportThemeLogoRefusals_data() {
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QString>("field");
-        QTest::newRow("unknown theme") << "Nope" << "Theme_LogoSplash";
-        QTest::newRow("theme in other case") << "sunset" << "Theme_LogoSplash";
-        QTest::newRow("empty field") << "Sunset" << "";
-        QTest::newRow("not a logo field") << "Sunset" << "Theme_Name";
-        QTest::newRow("path as field") << "Sunset" << "../Theme_LogoSplash";
-        QTest::newRow("no picture stored") << "Sunset" << "Theme_LogoSetup";
-        QTest::newRow("undecodable logo") << "Broken" << "Theme_LogoSplash";
+        QTest::newRow("unknown theme") << "Nope"
+                                       << "Theme_LogoSplash";
+        QTest::newRow("theme in other case") << "sunset"
+                                             << "Theme_LogoSplash";
+        QTest::newRow("empty field") << "Sunset"
+                                     << "";
+        QTest::newRow("not a logo field") << "Sunset"
+                                          << "Theme_Name";
+        QTest::newRow("path as field") << "Sunset"
+                                       << "../Theme_LogoSplash";
+        QTest::newRow("no picture stored") << "Sunset"
+                                           << "Theme_LogoSetup";
+        QTest::newRow("undecodable logo") << "Broken"
+                                          << "Theme_LogoSplash";
     }
 
     void exportThemeLogoRefusals() {
         QFETCH(QString, theme);
         QFETCH(QString, field);
-        QVERIFY(Store().CreateTheme(QStringLiteral("Sunset"), WritePicture(File("s.png"), {5, 5}, Qt::red, "PNG"), {}, {}));
+        QVERIFY(Store().CreateTheme(QStringLiteral("Sunset"),
+                                    WritePicture(File("s.png"), {5, 5}, Qt::red, "PNG"), {}, {}));
         // A logo whose bytes are no picture can only come from elsewhere: write it directly.
         QVERIFY(Store().CreateTheme(QStringLiteral("Broken"), {}, {}, {}));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("poke"));
-            db.setDatabaseName(DatabaseFile());
+            QSqlDatabase db = RawConnection(QStringLiteral("poke"));
             QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("UPDATE themes SET logo_splash = X'0102030405' WHERE theme_name = 'Broken'")));
+            {
+                QSqlQuery query(db);
+                QVERIFY(query.prepare(QStringLiteral(
+                    "UPDATE themes SET logo_splash = ? WHERE theme_name = 'Broken'")));
+                query.addBindValue(QByteArray("\x01\x02\x03\x04\x05"));
+                QVERIFY(query.exec());
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("poke"));
@@ -1190,16 +1367,20 @@ private slots:
     }
 
     void exportThemeLogoFieldIgnoresLetterCase() {
-        QVERIFY(Store().CreateTheme(QStringLiteral("Sunset"), WritePicture(File("s.png"), {5, 6}, Qt::red, "PNG"), {}, {}));
-        QVERIFY(Store().ExportThemeLogo(QStringLiteral("Sunset"), QStringLiteral("theme_logosplash")));
-        QCOMPARE(QImage(mPaths.PictureFile(QStringLiteral("Theme_LogoSplash"))).size(), QSize(5, 6));
+        QVERIFY(Store().CreateTheme(QStringLiteral("Sunset"),
+                                    WritePicture(File("s.png"), {5, 6}, Qt::red, "PNG"), {}, {}));
+        QVERIFY(
+            Store().ExportThemeLogo(QStringLiteral("Sunset"), QStringLiteral("theme_logosplash")));
+        QCOMPARE(QImage(mPaths.PictureFile(QStringLiteral("Theme_LogoSplash"))).size(),
+                 QSize(5, 6));
     }
 
     void createThemeRefusals() {
         const QString png = WritePicture(File("s.png"), {5, 5}, Qt::red, "PNG");
         QVERIFY(!Store().CreateTheme(QStringLiteral("Default"), png, {}, {}));
         QVERIFY(!Store().CreateTheme(QStringLiteral("A"), png, File("missing.png"), {}));
-        QVERIFY(!Store().CreateTheme(QStringLiteral("B"), {}, {}, WriteText(File("t.gif"), "GIF? no")));
+        QVERIFY(
+            !Store().CreateTheme(QStringLiteral("B"), {}, {}, WriteText(File("t.gif"), "GIF? no")));
         QVERIFY(!Store().CreateTheme(QStringLiteral("C"), Root(), {}, {}));
         QCOMPARE(Column(Store().GetThemes(), QStringLiteral("Theme_Name")), QStringList{"Default"});
         QVERIFY(Store().CreateTheme(QStringLiteral("Empty"), {}, {}, {}));
