@@ -13,9 +13,11 @@
 // form "postgresql://user:password@host:port/database" opens a shared PostgreSQL catalogue.
 //
 // Every statement is prepared with bound values. Operations that refuse (a duplicate name, a
-// missing row) return false and change nothing; an operation that writes more than one row
-// runs in one transaction. A failing database (gone, corrupt, read-only) throws OrvError
-// with a text that says what failed and where.
+// missing row) return false and change nothing, also when another program sharing the
+// catalogue took the name or removed the row a moment before: each check and its write are
+// one statement or one transaction. A failing database (gone, corrupt, read-only, locked by
+// another program for longer than a few seconds) throws OrvError with a text that says what
+// failed, where, and what to do.
 //
 // Program names are trimmed of spaces when stored and compare in upper case (one program
 // per name, whatever its letter case; QString::toUpper, so "Ärger" and "ärger" are one
@@ -32,13 +34,15 @@
 //   GetFolders, GetThemes: the order in which they were added.
 //
 // Picture files are written as BMP into the user's picture directory (AppPaths): a program's
-// icon as PictureFile(name), a theme logo as PictureFile(field). Stored pictures are the
+// icon as PictureFile(name), a theme logo as LogoFile(field). Stored pictures are the
 // bytes of the picture file given (any format Qt reads: BMP, PNG, ICO, GIF, JPEG...).
 //
 // Engine notes: the SQLite file keeps the default rollback journal (no WAL: WAL needs a
 // writable directory even to read, and the catalogue may sit in a read-only program
 // directory or on a network share). A catalogue that can only be read (read-only file or
-// directory) opens for reading; its first write throws OrvError naming the file.
+// directory) opens for reading; its first write throws OrvError naming the file. A statement
+// waits a few seconds for another program's lock before it gives up. A new catalogue file is
+// readable by every user and writable by its owner.
 class CatalogStore {
 public:
     enum PrincipalKind { KindUser = 1, KindGroup = 2 };
@@ -144,7 +148,7 @@ public:
     // (the pictures' bytes; empty when the theme has none).
     Recordset GetThemes();
     Recordset GetTheme(const QString& name);
-    // Writes one logo of a theme as a BMP to PictureFile(field).
+    // Writes one logo of a theme as a BMP to LogoFile(field).
     bool ExportThemeLogo(const QString& theme, const QString& field);
     // Each logo argument is a picture file or an empty string. False when the trimmed name is
     // empty, the name exists, or a given file cannot be read or is not a picture (then
