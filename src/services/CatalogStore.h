@@ -10,7 +10,8 @@
 
 // The catalogue: programs, folder entries, Allow/Deny rules of users and groups, and logo
 // themes. SQLite in the file given to OpenDatabase is the embedded default; a path of the
-// form "postgresql://user:password@host:port/database" opens a shared PostgreSQL catalogue.
+// form "postgresql://user@host:port/database?sslmode=..." opens a shared PostgreSQL catalogue
+// (see CatalogAddress.h for where its address and password come from).
 //
 // Every statement is prepared with bound values. Operations that refuse (a duplicate name, a
 // missing row) return false and change nothing, also when another program sharing the
@@ -42,7 +43,13 @@
 // directory or on a network share). A catalogue that can only be read (read-only file or
 // directory) opens for reading; its first write throws OrvError naming the file. A statement
 // waits a few seconds for another program's lock before it gives up. A new catalogue file is
-// readable by every user and writable by its owner.
+// readable by every user and writable by its owner. On PostgreSQL, writers take one advisory
+// lock in turn, as SQLite's writers take the file's; a lost server connection is opened again
+// once by the next call. ModifyProgram and SetProgramIcon throw OrvError ("changed by someone
+// else") when the program changed since this store last read it with GetProgram(s).
+//
+// The catalogue records its schema version (CatalogSchema.h): an older one is upgraded in one
+// transaction when opened; a newer one is refused unchanged.
 class CatalogStore {
 public:
     enum PrincipalKind { KindUser = 1, KindGroup = 2 };
@@ -59,6 +66,8 @@ public:
     // made a catalogue; a database with other tables is not a catalogue. Opening again
     // closes the catalogue opened before. Returns True.
     QVariant OpenDatabase(const QString& path);
+    // As OpenDatabase; `password` (when not empty) signs in to a PostgreSQL server.
+    QVariant OpenDatabase(const QString& path, const QString& password);
     // The directory that receives exported pictures.
     void SetAppPath(const QString& pictureDir);
     // The picture exported for a program that has no icon of its own.
@@ -163,8 +172,13 @@ public:
     // The default theme's name ("Default" when a damaged catalogue flags none).
     QString GetDefaultTheme();
 
+    // Copies every program, rule, principal, folder entry and theme, pictures and keys
+    // included, into `target`, in one transaction of the target. Throws OrvError when the
+    // target holds anything but the theme "Default" of a new catalogue. (CatalogCopy.cpp)
+    void CopyInto(CatalogStore& target);
+
 private:
-    struct State; // the open connection: engine, prepared statements (CatalogStore.cpp)
+    struct State; // the open connection: engine, prepared statements (CatalogState.h)
     QSqlDatabase Db() const;
     void CloseConnection();
     QString PictureFileOf(const QString& name) const;

@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 #include "services/CatalogPictures.h"
 #include "services/CatalogStore.h"
+#include "support/PostgresTest.h"
 #include "support/TestAccount.h"
 #include "support/TestFiles.h"
 
@@ -153,10 +154,10 @@ private:
     QString Root() const { return mDir->path(); }
     QString File(const QString& name) const { return mDir->filePath(name); }
     QString DatabaseFile() const { return mPaths.DatabaseFile(); }
-    // The catalogue under test: the SQLite file, or the PostgreSQL database named by
-    // ORV_TEST_POSTGRES_URL (postgresql://user:password@host:port/database; its tables are
-    // dropped before every test).
+    // The catalogue under test: the SQLite file, or on a PostgreSQL run a database of the
+    // test server (its tables are dropped before every test).
     QString mCatalogue;
+    QString mServerUrl; // the test server's database on a PostgreSQL run, made once
     bool OnPostgres() const { return mCatalogue.startsWith(QStringLiteral("postgresql://")); }
 
     // A connection of the test's own to the catalogue under test.
@@ -166,14 +167,7 @@ private:
             db.setDatabaseName(DatabaseFile());
             return db;
         }
-        const QUrl url(mCatalogue);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(url.host());
-        db.setPort(url.port(5432));
-        db.setUserName(url.userName());
-        db.setPassword(url.password());
-        db.setDatabaseName(url.path().mid(1));
-        return db;
+        return PostgresConnection(mCatalogue, name);
     }
 
     std::unique_ptr<CatalogStore> OpenStore(const QString& file) {
@@ -206,7 +200,12 @@ private slots:
         QVERIFY(mDir->isValid());
         mPaths = AppPaths(File(QStringLiteral("app")), File(QStringLiteral("pictures")));
         QCOMPARE(mPaths.EnsureFiles(), QString());
-        mCatalogue = qEnvironmentVariable("ORV_TEST_POSTGRES_URL");
+        if (mServerUrl.isEmpty() && OnPostgresRun()) {
+            QString error;
+            QVERIFY2(FreshPostgresDatabase(QStringLiteral("orv_catalogstore"), mServerUrl, error),
+                     qPrintable(error));
+        }
+        mCatalogue = mServerUrl;
         if (mCatalogue.isEmpty()) {
             mCatalogue = DatabaseFile();
         } else {
