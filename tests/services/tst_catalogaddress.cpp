@@ -11,6 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
+namespace {
+template <typename... T> void Row(const char* name, const T&... values) {
+    (QTest::newRow(name) << ... << values);
+}
+} // namespace
+
 class tst_catalogaddress : public QObject {
     Q_OBJECT
 
@@ -24,36 +32,20 @@ private slots:
         QTest::addColumn<QString>("expectedPassword");
         QTest::addColumn<QString>("expectedError");
 
-        const QString uri = QStringLiteral("postgresql://orvane@db.example:5432/orvane");
-        QTest::newRow("no settings key: the local file") << false << uri << "" << false << "file"
-                                                         << ""
-                                                         << "";
-        QTest::newRow("no CatalogUri: the local file") << true << ""
-                                                       << "" << false << "file"
-                                                       << ""
-                                                       << "";
-        QTest::newRow("CatalogUri, password from libpq") << true << uri << "" << false << uri << ""
-                                                         << "";
-        QTest::newRow("CatalogUri holding a password")
-            << true << "postgresql://orvane:secret@db.example/orvane"
-            << "" << false << ""
-            << ""
-            << "holds a password";
-        QTest::newRow("password file of root, group-readable")
-            << true << uri << "0640" << false << uri << "s3cret pass"
-            << "";
-        QTest::newRow("password file readable by everyone") << true << uri << "0644" << false << ""
-                                                            << ""
-                                                            << "not protected";
-        QTest::newRow("password file writable by its group") << true << uri << "0660" << false << ""
-                                                             << ""
-                                                             << "not protected";
-        QTest::newRow("password file of another account") << true << uri << "0600" << true << ""
-                                                          << ""
-                                                          << "not protected";
-        QTest::newRow("password file missing") << true << uri << "missing" << false << ""
-                                               << ""
-                                               << "does not exist";
+        const QString uri = u"postgresql://orvane@db.example:5432/orvane"_s;
+        Row("no settings key: the local file", false, uri, "", false, "file", "", "");
+        Row("no CatalogUri: the local file", true, "", "", false, "file", "", "");
+        Row("CatalogUri, password from libpq", true, uri, "", false, uri, "", "");
+        Row("CatalogUri holding a password", true, "postgresql://orvane:secret@db.example/orvane",
+            "", false, "", "", "holds a password");
+        Row("password file of root, group-readable", true, uri, "0640", false, uri, "s3cret pass",
+            "");
+        Row("password file readable by everyone", true, uri, "0644", false, "", "",
+            "not protected");
+        Row("password file writable by its group", true, uri, "0660", false, "", "",
+            "not protected");
+        Row("password file of another account", true, uri, "0600", true, "", "", "not protected");
+        Row("password file missing", true, uri, "missing", false, "", "", "does not exist");
     }
     void addressComesFromTheSettings() {
         QFETCH(bool, withKey);
@@ -68,9 +60,9 @@ private slots:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString sqlite = dir.filePath(QStringLiteral("Orvane.mdb"));
-        const QString passwordFile = dir.filePath(QStringLiteral("catalogue.pass"));
-        RegistryStore settings(dir.filePath(QStringLiteral("settings.ini")));
+        const QString sqlite = dir.filePath(u"Orvane.mdb"_s);
+        const QString passwordFile = dir.filePath(u"catalogue.pass"_s);
+        RegistryStore settings(dir.filePath(u"settings.ini"_s));
         const int root = RegistryStore::HKEY_LOCAL_MACHINE_;
         if (withKey) {
             QVERIFY(settings.CreateKey(root, RegistryStore::kSettingsKey));
@@ -106,7 +98,7 @@ private slots:
             QVERIFY2(!expectedError.isEmpty(), qPrintable(error.Description()));
             QVERIFY2(error.Description().contains(expectedError), qPrintable(error.Description()));
             // The message never repeats a password.
-            QVERIFY(!error.Description().contains(QStringLiteral("secret")));
+            QVERIFY(!error.Description().contains(u"secret"_s));
         }
     }
 };
