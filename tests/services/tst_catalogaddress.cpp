@@ -2,6 +2,7 @@
 #include "platform/OrvError.h"
 #include "services/CatalogAddress.h"
 #include "services/RegistryStore.h"
+#include "support/DataRow.h"
 #include "support/TestAccount.h"
 
 #include <QFile>
@@ -12,12 +13,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-template <typename... T> void Row(const char* name, const T&... values) {
-    (QTest::newRow(name) << ... << values);
-}
-} // namespace
 
 class tst_catalogaddress : public QObject {
     Q_OBJECT
@@ -33,19 +28,21 @@ private slots:
         QTest::addColumn<QString>("expectedError");
 
         const QString uri = u"postgresql://orvane@db.example:5432/orvane"_s;
-        Row("no settings key: the local file", false, uri, "", false, "file", "", "");
-        Row("no CatalogUri: the local file", true, "", "", false, "file", "", "");
-        Row("CatalogUri, password from libpq", true, uri, "", false, uri, "", "");
-        Row("CatalogUri holding a password", true, "postgresql://orvane:secret@db.example/orvane",
-            "", false, "", "", "holds a password");
-        Row("password file of root, group-readable", true, uri, "0640", false, uri, "s3cret pass",
-            "");
-        Row("password file readable by everyone", true, uri, "0644", false, "", "",
-            "not protected");
-        Row("password file writable by its group", true, uri, "0660", false, "", "",
-            "not protected");
-        Row("password file of another account", true, uri, "0600", true, "", "", "not protected");
-        Row("password file missing", true, uri, "missing", false, "", "", "does not exist");
+        AddRow("no settings key: the local file", false, uri, "", false, "file", "", "");
+        AddRow("no CatalogUri: the local file", true, "", "", false, "file", "", "");
+        AddRow("CatalogUri, password from libpq", true, uri, "", false, uri, "", "");
+        AddRow("CatalogUri holding a password", true,
+               "postgresql://orvane:secret@db.example/orvane", "", false, "", "",
+               "holds a password");
+        AddRow("password file of root, group-readable", true, uri, "0640", false, uri,
+               "s3cret pass", "");
+        AddRow("password file readable by everyone", true, uri, "0644", false, "", "",
+               "not protected");
+        AddRow("password file writable by its group", true, uri, "0660", false, "", "",
+               "not protected");
+        AddRow("password file of another account", true, uri, "0600", true, "", "",
+               "not protected");
+        AddRow("password file missing", true, uri, "missing", false, "", "", "does not exist");
     }
     void addressComesFromTheSettings() {
         QFETCH(bool, withKey);
