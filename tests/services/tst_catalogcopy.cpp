@@ -3,6 +3,7 @@
 // middle catalogue is a second SQLite file.
 #include "services/CatalogStore.h"
 #include "support/PostgresTest.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -104,8 +105,10 @@ private slots:
         }
         QVERIFY(original.size() > 10);
         int exitCode = -1;
+        const QByteArray source = ReadAll(first);
         QString output = Copy(first, middle, &exitCode);
         QVERIFY2(exitCode == 0, qPrintable(output));
+        QVERIFY(ReadAll(first) == source); // read, never written
         output = Copy(middle, last, &exitCode);
         QVERIFY2(exitCode == 0, qPrintable(output));
         QVERIFY2(output.contains(u"Copied 2 programs, 3 rules, 2 folder entries and "
@@ -134,6 +137,8 @@ private slots:
         QTest::newRow("missing source file") << u"missing.mdb"_s << u"does not exist"_s;
         QTest::newRow("source not a catalogue")
             << u"plain.txt"_s << u"is not a Tessaro Orvane catalogue"_s;
+        QTest::newRow("password in the address")
+            << u"postgresql://orvane:s3cret@127.0.0.1:1/orvane"_s << u"holds a password"_s;
     }
     void badArgumentsAreRefused() {
         QFETCH(QString, from);
@@ -145,9 +150,10 @@ private slots:
         plain.close();
         const QString target = dir.filePath(u"new.mdb"_s);
         int exitCode = -1;
-        const QString output = Copy(dir.filePath(from), target, &exitCode);
+        const QString output =
+            Copy(from.contains(u"://"_s) ? from : dir.filePath(from), target, &exitCode);
         QCOMPARE(exitCode, 1);
-        QVERIFY2(output.contains(expected), qPrintable(output));
+        QVERIFY2(output.contains(expected) && !output.contains(u"s3cret"_s), qPrintable(output));
         QVERIFY(!QFile::exists(target));
     }
 };
