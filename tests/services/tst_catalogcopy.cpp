@@ -2,6 +2,7 @@
 // for byte; a target that is not empty is refused and left as it was. On an SQLite run the
 // middle catalogue is a second SQLite file.
 #include "services/CatalogStore.h"
+#include "support/DataRow.h"
 #include "support/TestCatalogue.h"
 #include "support/TestFiles.h"
 
@@ -135,10 +136,9 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("expected");
         QTest::newRow("missing source file") << u"missing.mdb"_s << u"does not exist"_s;
-        QTest::newRow("source not a catalogue")
-            << u"plain.txt"_s << u"is not a Tessaro Orvane catalogue"_s;
-        QTest::newRow("password in the address")
-            << u"postgresql://orvane:s3cret@127.0.0.1:1/orvane"_s << u"holds a password"_s;
+        AddRow("source not a catalogue", u"plain.txt"_s, u"is not a Tessaro Orvane catalogue"_s);
+        AddRow("password in the address", u"postgresql://orvane:s3cret@127.0.0.1:1/orvane"_s,
+               u"holds a password"_s);
     }
     void badArgumentsAreRefused() {
         QFETCH(QString, from);
