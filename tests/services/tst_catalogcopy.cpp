@@ -133,8 +133,7 @@ private slots:
     }
 
     void badArgumentsAreRefused_data() {
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<QString>("expected");
+        AddColumns<QString, QString>("from", "expected");
         QTest::newRow("missing source file") << u"missing.mdb"_s << u"does not exist"_s;
         AddRow("source not a catalogue", u"plain.txt"_s, u"is not a Tessaro Orvane catalogue"_s);
         AddRow("password in the address", u"postgresql://orvane:s3cret@127.0.0.1:1/orvane"_s,
