@@ -2,7 +2,8 @@
 // for byte; a target that is not empty is refused and left as it was. On an SQLite run the
 // middle catalogue is a second SQLite file.
 #include "catalogue/CatalogStore.h"
-#include "support/PostgresTest.h"
+#include "support/DataRow.h"
+#include "support/TestCatalogue.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -74,11 +75,11 @@ private slots:
         QVERIFY(dir.isValid());
         const QString first = dir.filePath(u"first.mdb"_s);
         const QString last = dir.filePath(u"last.mdb"_s);
-        QString middle;
+        TestCatalogue shared;
         QString error;
-        QVERIFY2(FreshPostgresDatabase(u"orv_catalogcopy"_s, middle, error), qPrintable(error));
-        if (middle.isEmpty())
-            middle = dir.filePath(u"middle.mdb"_s);
+        QVERIFY2(shared.Prepare(u"orv_catalogcopy"_s, dir.filePath(u"middle.mdb"_s), error),
+                 qPrintable(error));
+        const QString middle = shared.Address();
 
         QStringList original;
         {
@@ -132,13 +133,11 @@ private slots:
     }
 
     void badArgumentsAreRefused_data() {
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<QString>("expected");
+        AddColumns<QString, QString>("from", "expected");
         QTest::newRow("missing source file") << u"missing.mdb"_s << u"does not exist"_s;
-        QTest::newRow("source not a catalogue")
-            << u"plain.txt"_s << u"is not a Tessaro Orvane catalogue"_s;
-        QTest::newRow("password in the address")
-            << u"postgresql://orvane:s3cret@127.0.0.1:1/orvane"_s << u"holds a password"_s;
+        AddRow("source not a catalogue", u"plain.txt"_s, u"is not a Tessaro Orvane catalogue"_s);
+        AddRow("password in the address", u"postgresql://orvane:s3cret@127.0.0.1:1/orvane"_s,
+               u"holds a password"_s);
     }
     void badArgumentsAreRefused() {
         QFETCH(QString, from);
