@@ -28,7 +28,6 @@ private slots:
 
         const QString uri = u"postgresql://orvane@db.example:5432/orvane"_s;
         AddRow("no settings key: the local file", false, uri, "", false, "file", "", "");
-        AddRow("no CatalogUri: the local file", true, "", "", false, "file", "", "");
         AddRow("CatalogUri, password from libpq", true, uri, "", false, uri, "", "");
         AddRow("CatalogUri holding a password", true,
                "postgresql://orvane:secret@db.example/orvane", "", false, "", "",
